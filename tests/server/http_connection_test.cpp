@@ -1,15 +1,13 @@
-#include "server_test_support.h"
-
+#include "foundation/clock.h"
 #include "server/core/responses/http_async_file_response.h"
 #include "server/core/responses/http_data_response.h"
 #include "server/core/responses/http_file_response.h"
-#include "server/core/server_clock.h"
+#include "server_test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace server;
@@ -32,13 +30,26 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// A clock the test sets, back and forth.
+class SettableClock final : public tl::Clock
+{
+public:
+    double seconds = 1000;
+    QDateTime now() const override
+    {
+        return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
+    }
+    double monotonicSeconds() const override { return seconds; }
+};
+
 class ConnectionTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
     QString root;
     QByteArray small = pattern(1000);
-    double now = 1000;
+    std::shared_ptr<SettableClock> clock = std::make_shared<SettableClock>();
+    double &now = clock->seconds;
 
     void SetUp() override
     {
@@ -48,20 +59,21 @@ protected:
         ASSERT_TRUE(writeFile(root + "/dir/index.html", "<p>index</p>"));
         ASSERT_TRUE(writeFile(root + "/empty.txt", ""));
         QDir().mkpath(root + "/noindex");
-        setClock([this] { return now; });
+        tl::setClock(clock);
     }
-    void TearDown() override { setClock({}); }
+    void TearDown() override { tl::setClock(nullptr); }
 
-    static QByteArray get(const QByteArray &uri, const QByteArray &extra = {}, const QByteArray &method = "GET",
-                          const QByteArray &version = "HTTP/1.1")
+    static QByteArray get(const QByteArray &uri, const QByteArray &extra = {},
+                          const QByteArray &method = "GET", const QByteArray &version = "HTTP/1.1")
     {
         return method + ' ' + uri + ' ' + version + "\r\nHost: test\r\n" + extra + "\r\n";
     }
 
     // Sends the request without credentials, takes the challenge, and sends it again authorized.
-    template <class H> std::optional<Response> authorizedExchange(H &h, DigestClient &client, const QByteArray &uri,
-                                                                  const QByteArray &extra = {},
-                                                                  const QByteArray &method = "GET")
+    template <class H>
+    std::optional<Response> authorizedExchange(H &h, DigestClient &client, const QByteArray &uri,
+                                               const QByteArray &extra = {},
+                                               const QByteArray &method = "GET")
     {
         if (client.nonce.isEmpty()) {
             auto challenge = h.exchange(get(uri, extra, method));
@@ -69,8 +81,10 @@ protected:
                 return challenge;
             client.takeChallenge(*challenge);
         }
-        return h.exchange(get(uri, "Authorization: " + client.authorization(method, uri) + "\r\n" + extra, method),
-                          method != "HEAD");
+        return h.exchange(
+            get(uri, "Authorization: " + client.authorization(method, uri) + "\r\n" + extra,
+                method),
+            method != "HEAD");
     }
 };
 
@@ -103,9 +117,10 @@ TEST_F(ConnectionTest, DigestAuthenticatedGetServesTheFile)
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->header("Content-Length"), "1000");
     EXPECT_EQ(r->header("Accept-Ranges"), "bytes");
-    EXPECT_TRUE(QRegularExpression(R"(^[A-Z][a-z]{2}, \d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d GMT$)")
-                    .match(QString::fromLatin1(r->header("Date")))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(R"(^[A-Z][a-z]{2}, \d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d GMT$)")
+            .match(QString::fromLatin1(r->header("Date")))
+            .hasMatch())
         << r->header("Date").toStdString();
     EXPECT_EQ(r->body, small);
     EXPECT_FALSE(h.socket->isDisconnected());
@@ -128,18 +143,18 @@ TEST_F(ConnectionTest, NonceCountMustRise)
     ASSERT_EQ(authorizedExchange(h, client, "/small.txt")->status, 200); // nc 1
     ASSERT_EQ(authorizedExchange(h, client, "/small.txt")->status, 200); // nc 2
 
-    const auto replayed = h.exchange(
-        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt", 2) + "\r\n"));
+    const auto replayed = h.exchange(get(
+        "/small.txt", "Authorization: " + client.authorization("GET", "/small.txt", 2) + "\r\n"));
     ASSERT_TRUE(replayed);
     EXPECT_EQ(replayed->status, 401);
     EXPECT_TRUE(replayed->hasHeader("WWW-Authenticate"));
 
-    const auto lowered = h.exchange(
-        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt", 1) + "\r\n"));
+    const auto lowered = h.exchange(get(
+        "/small.txt", "Authorization: " + client.authorization("GET", "/small.txt", 1) + "\r\n"));
     EXPECT_EQ(lowered->status, 401);
 
-    const auto skipped = h.exchange(
-        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt", 7) + "\r\n"));
+    const auto skipped = h.exchange(get(
+        "/small.txt", "Authorization: " + client.authorization("GET", "/small.txt", 7) + "\r\n"));
     EXPECT_EQ(skipped->status, 200);
 }
 
@@ -153,14 +168,14 @@ TEST_F(ConnectionTest, NonceOverItsLifetimeGets401WithANewNonce)
     now += HTTPConnection::kNonceLifetime - 1;
     {
         Harness h(root);
-        const auto fresh = h.exchange(
-            get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
+        const auto fresh = h.exchange(get(
+            "/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
         EXPECT_EQ(fresh->status, 200) << "a nonce under its lifetime serves another connection";
     }
     now += 2;
     Harness h(root);
-    const auto stale =
-        h.exchange(get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
+    const auto stale = h.exchange(
+        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
     ASSERT_TRUE(stale);
     EXPECT_EQ(stale->status, 401);
     const auto params = challengeParameters(stale->header("WWW-Authenticate"));
@@ -188,8 +203,8 @@ TEST_F(ConnectionTest, UnknownNonceFails)
     DigestClient client;
     client.realm = "webdav@tavelle.local";
     client.nonce = "made-up";
-    const auto r =
-        h.exchange(get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
+    const auto r = h.exchange(
+        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
     EXPECT_EQ(r->status, 401);
 }
 
@@ -198,14 +213,15 @@ TEST_F(ConnectionTest, UriFieldMustEqualTheRequestTarget)
     Harness h(root);
     DigestClient client;
     ASSERT_EQ(authorizedExchange(h, client, "/small.txt")->status, 200);
-    const auto r =
-        h.exchange(get("/small.txt", "Authorization: " + client.authorization("GET", "/other.txt") + "\r\n"));
+    const auto r = h.exchange(
+        get("/small.txt", "Authorization: " + client.authorization("GET", "/other.txt") + "\r\n"));
     EXPECT_EQ(r->status, 401);
-    const auto query = h.exchange(
-        get("/small.txt?x=1", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
+    const auto query = h.exchange(get(
+        "/small.txt?x=1", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n"));
     EXPECT_EQ(query->status, 401);
-    const auto withQuery = h.exchange(
-        get("/small.txt?x=1", "Authorization: " + client.authorization("GET", "/small.txt?x=1") + "\r\n"));
+    const auto withQuery =
+        h.exchange(get("/small.txt?x=1",
+                       "Authorization: " + client.authorization("GET", "/small.txt?x=1") + "\r\n"));
     EXPECT_EQ(withQuery->status, 200);
 }
 
@@ -255,8 +271,12 @@ TEST_F(ConnectionTest, BasicBranchForASubclassThatTurnsDigestOff)
     Harness<BasicConnection> h(root);
     const auto challenge = h.exchange(get("/small.txt"));
     EXPECT_EQ(challenge->header("WWW-Authenticate"), "Basic realm=\"webdav@tavelle.local\"");
-    EXPECT_EQ(h.exchange(get("/small.txt", "Authorization: Basic VGF2ZWxsZTpzZWNyZXQ=\r\n"))->status, 200);
-    EXPECT_EQ(h.exchange(get("/small.txt", "Authorization: Basic VGF2ZWxsZTp3cm9uZw==\r\n"))->status, 401);
+    EXPECT_EQ(
+        h.exchange(get("/small.txt", "Authorization: Basic VGF2ZWxsZTpzZWNyZXQ=\r\n"))->status,
+        200);
+    EXPECT_EQ(
+        h.exchange(get("/small.txt", "Authorization: Basic VGF2ZWxsZTp3cm9uZw==\r\n"))->status,
+        401);
     EXPECT_EQ(h.exchange(get("/small.txt", "Authorization: Basic !!!\r\n"))->status, 401);
 }
 
@@ -285,7 +305,9 @@ TEST_F(ConnectionTest, UnsupportedVersionsGet505AndTheConnectionGoesOn)
         ASSERT_TRUE(r) << version;
         EXPECT_EQ(r->raw, "HTTP/1.1 505 HTTP Version Not Supported\r\nContent-Length: 0\r\n\r\n");
         EXPECT_FALSE(h.socket->isDisconnected());
-        EXPECT_TRUE(log.contains(QStringLiteral("HTTP Server: Error 505 - Version Not Supported: %1 (/small.txt)").arg(version)));
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("HTTP Server: Error 505 - Version Not Supported: %1 (/small.txt)")
+                .arg(version)));
         EXPECT_EQ(h.exchange(get("/small.txt"))->status, 401);
     }
 }
@@ -296,7 +318,8 @@ TEST_F(ConnectionTest, UnsupportedMethodGets405AndCloses)
     Harness h(root);
     const auto r = h.exchange(get("/small.txt", {}, "DELETE"));
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->raw, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(r->raw,
+              "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(h.socket->isDisconnected());
     EXPECT_TRUE(log.contains("HTTP Server: Error 405 - Method Not Allowed: DELETE (/small.txt)"));
 }
@@ -318,12 +341,18 @@ TEST_F(ConnectionTest, BodyLengthRulesGive400)
         QByteArray request;
         const char *log;
     } cases[] = {
-        {get("/echo", {}, "POST"), ": Method expects request body, but had no specified Content-Length"},
-        {get("/echo", "Content-Length: abc\r\n", "POST"), ": Unable to parse Content-Length header into a valid number"},
-        {get("/echo", "Content-Length: -1\r\n", "PUT"), ": Unable to parse Content-Length header into a valid number"},
-        {get("/echo", "Content-Length: 1, 2\r\n", "PUT"), ": Unable to parse Content-Length header into a valid number"},
-        {get("/small.txt", "Content-Length: x\r\n"), ": Unable to parse Content-Length header into a valid number"},
-        {get("/small.txt", "Content-Length: 3\r\n"), ": Method not expecting request body had non-zero Content-Length"},
+        {get("/echo", {}, "POST"),
+         ": Method expects request body, but had no specified Content-Length"},
+        {get("/echo", "Content-Length: abc\r\n", "POST"),
+         ": Unable to parse Content-Length header into a valid number"},
+        {get("/echo", "Content-Length: -1\r\n", "PUT"),
+         ": Unable to parse Content-Length header into a valid number"},
+        {get("/echo", "Content-Length: 1, 2\r\n", "PUT"),
+         ": Unable to parse Content-Length header into a valid number"},
+        {get("/small.txt", "Content-Length: x\r\n"),
+         ": Unable to parse Content-Length header into a valid number"},
+        {get("/small.txt", "Content-Length: 3\r\n"),
+         ": Method not expecting request body had non-zero Content-Length"},
     };
     for (const Case &c : cases) {
         LogCatcher log;
@@ -356,7 +385,8 @@ TEST_F(ConnectionTest, MissingFileGets404AndStaysOpen)
 TEST_F(ConnectionTest, WebSocketUpgradeGets404BeforeAuthentication)
 {
     Harness h(root);
-    const auto r = h.exchange(get("/small.txt", "Upgrade: websocket\r\nConnection: keep-alive, Upgrade\r\n"));
+    const auto r =
+        h.exchange(get("/small.txt", "Upgrade: websocket\r\nConnection: keep-alive, Upgrade\r\n"));
     EXPECT_EQ(r->status, 404);
     EXPECT_FALSE(h.socket->isDisconnected());
 }
@@ -368,7 +398,8 @@ TEST_F(ConnectionTest, HeadGivesTheHeadersWithTheLengthAndNoBody)
     Harness h(root);
     DigestClient client;
     ASSERT_EQ(authorizedExchange(h, client, "/small.txt", {}, "HEAD")->status, 200);
-    h.send(get("/small.txt", "Authorization: " + client.authorization("HEAD", "/small.txt") + "\r\n", "HEAD"));
+    h.send(get("/small.txt",
+               "Authorization: " + client.authorization("HEAD", "/small.txt") + "\r\n", "HEAD"));
     QByteArray out = h.output();
     const auto r = takeResponse(out, false);
     ASSERT_TRUE(r);
@@ -422,11 +453,11 @@ TEST_F(ConnectionTest, MultipleRangesGetMultipartWithExactLength)
     const QByteArray type = r->header("Content-Type");
     ASSERT_TRUE(type.startsWith("multipart/byteranges; boundary="));
     const QByteArray boundary = type.mid(type.indexOf('=') + 1);
-    const QByteArray expected = "\r\n--" + boundary + "\r\nContent-Range: bytes 0-4/1000\r\n\r\n" + small.mid(0, 5) +
-                                "\r\n--" + boundary + "\r\nContent-Range: bytes 500-500/1000\r\n\r\n" +
-                                small.mid(500, 1) + "\r\n--" + boundary +
-                                "\r\nContent-Range: bytes 900-909/1000\r\n\r\n" + small.mid(900, 10) + "\r\n--" +
-                                boundary + "--\r\n";
+    const QByteArray expected =
+        "\r\n--" + boundary + "\r\nContent-Range: bytes 0-4/1000\r\n\r\n" + small.mid(0, 5) +
+        "\r\n--" + boundary + "\r\nContent-Range: bytes 500-500/1000\r\n\r\n" + small.mid(500, 1) +
+        "\r\n--" + boundary + "\r\nContent-Range: bytes 900-909/1000\r\n\r\n" + small.mid(900, 10) +
+        "\r\n--" + boundary + "--\r\n";
     EXPECT_EQ(r->header("Content-Length").toLongLong(), expected.size());
     EXPECT_EQ(r->body, expected);
     EXPECT_FALSE(h.socket->isDisconnected());
@@ -437,8 +468,10 @@ TEST_F(ConnectionTest, UnusableRangesGiveTheWholeBody)
 {
     Harness h(root);
     DigestClient client;
-    for (const char *range : {"bytes=-0", "bytes=1000-", "bytes=5-2", "bytes=0-10,5-6", "pages=1"}) {
-        const auto r = authorizedExchange(h, client, "/small.txt", QByteArray("Range: ") + range + "\r\n");
+    for (const char *range :
+         {"bytes=-0", "bytes=1000-", "bytes=5-2", "bytes=0-10,5-6", "pages=1"}) {
+        const auto r =
+            authorizedExchange(h, client, "/small.txt", QByteArray("Range: ") + range + "\r\n");
         ASSERT_TRUE(r) << range;
         EXPECT_EQ(r->status, 200) << range;
         EXPECT_FALSE(r->hasHeader("Content-Range"));
@@ -453,10 +486,13 @@ TEST_F(ConnectionTest, PipelinedRequestsAreAnsweredInOrder)
     Harness h(root);
     DigestClient client;
     ASSERT_EQ(authorizedExchange(h, client, "/small.txt")->status, 200);
-    const QByteArray first = get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n");
-    const QByteArray second = get("/missing", "Authorization: " + client.authorization("GET", "/missing") + "\r\n");
+    const QByteArray first =
+        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\n");
+    const QByteArray second =
+        get("/missing", "Authorization: " + client.authorization("GET", "/missing") + "\r\n");
     const QByteArray third_ =
-        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") + "\r\nRange: bytes=0-0\r\n");
+        get("/small.txt", "Authorization: " + client.authorization("GET", "/small.txt") +
+                              "\r\nRange: bytes=0-0\r\n");
     h.send(first + second + third_);
     QByteArray out = h.output();
     EXPECT_EQ(takeResponse(out)->status, 200);
@@ -475,17 +511,20 @@ TEST_F(ConnectionTest, ClosingRulesOfHTTP10And11)
         const char *connection;
         bool closes;
     } cases[] = {
-        {"HTTP/1.1", nullptr, false},     {"HTTP/1.1", "close", true},       {"HTTP/1.1", "Close", true},
-        {"HTTP/1.1", "keep-alive", false}, {"HTTP/1.0", nullptr, true},        {"HTTP/1.0", "keep-alive", false},
+        {"HTTP/1.1", nullptr, false}, {"HTTP/1.1", "close", true},
+        {"HTTP/1.1", "Close", true},  {"HTTP/1.1", "keep-alive", false},
+        {"HTTP/1.0", nullptr, true},  {"HTTP/1.0", "keep-alive", false},
         {"HTTP/1.0", "close", true},
     };
     for (const Case &c : cases) {
         Harness h(root);
-        const QByteArray extra = c.connection ? QByteArray("Connection: ") + c.connection + "\r\n" : QByteArray();
+        const QByteArray extra =
+            c.connection ? QByteArray("Connection: ") + c.connection + "\r\n" : QByteArray();
         const auto r = h.exchange(get("/small.txt", extra, "GET", c.version));
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 401);
-        EXPECT_EQ(h.socket->isDisconnected(), c.closes) << c.version << " " << (c.connection ? c.connection : "-");
+        EXPECT_EQ(h.socket->isDisconnected(), c.closes)
+            << c.version << " " << (c.connection ? c.connection : "-");
     }
 }
 
@@ -544,7 +583,8 @@ TEST_F(ConnectionTest, BodyArrivesInPiecesOfAtMost524288Bytes)
     const QByteArray body = pattern(1200000);
     h.send(get("/echo", "Content-Length: 1200000\r\n", "POST") + body);
     EXPECT_EQ(h.connection->preparedSize, 1200000u);
-    EXPECT_EQ(h.connection->bodyPieces, (std::vector<qsizetype>{524288, 524288, 1200000 - 2 * 524288}));
+    EXPECT_EQ(h.connection->bodyPieces,
+              (std::vector<qsizetype>{524288, 524288, 1200000 - 2 * 524288}));
     EXPECT_EQ(h.connection->receivedBody, body);
     EXPECT_EQ(h.connection->finishedBodies, 1);
     QByteArray out = h.output();
@@ -570,7 +610,9 @@ TEST_F(ConnectionTest, ChunkedBodyIsDecoded)
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->body, "hello world");
     EXPECT_FALSE(h.socket->isDisconnected());
-    EXPECT_EQ(h.exchange(get("/echo", "Transfer-Encoding: Chunked\r\n", "POST") + "A\r\n0123456789\r\n0\r\n\r\n")->body,
+    EXPECT_EQ(h.exchange(get("/echo", "Transfer-Encoding: Chunked\r\n", "POST") +
+                         "A\r\n0123456789\r\n0\r\n\r\n")
+                  ->body,
               "0123456789");
 }
 
@@ -613,7 +655,8 @@ TEST_F(ConnectionTest, ChunkLimitsCloseWithoutAnswer)
 {
     {
         Harness h(root);
-        h.send(get("/echo", "Transfer-Encoding: chunked\r\n", "POST") + QByteArray(199, '0') + "1\r\n");
+        h.send(get("/echo", "Transfer-Encoding: chunked\r\n", "POST") + QByteArray(199, '0') +
+               "1\r\n");
         EXPECT_TRUE(h.socket->isDisconnected()) << "a size line over 200 bytes";
         EXPECT_TRUE(h.socket->written().isEmpty());
     }
@@ -647,7 +690,8 @@ TEST_F(ConnectionTest, LargeBodyKeepsAtMostOnePieceUnsent)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body.size(), big.size());
     EXPECT_TRUE(r->body == big);
-    EXPECT_LE(h.socket->mostUnsentBytes(), HTTPConnection::kPieceSize + 512) << "a piece and the headers at most";
+    EXPECT_LE(h.socket->mostUnsentBytes(), HTTPConnection::kPieceSize + 512)
+        << "a piece and the headers at most";
     EXPECT_GE(rounds, 7);
     for (const auto &[tag, size] : h.socket->writeLog())
         EXPECT_LE(size_t(size), HTTPConnection::kPieceSize);
@@ -660,7 +704,8 @@ TEST_F(ConnectionTest, AsyncFileResponseServesWholeAndRanges)
     Harness h(root);
     h.connection->requireAuthentication = false;
     HTTPConnection *connection = h.connection.get();
-    h.connection->responder = [connection](const QString &, const QString &path) -> std::shared_ptr<HTTPResponse> {
+    h.connection->responder = [connection](const QString &,
+                                           const QString &path) -> std::shared_ptr<HTTPResponse> {
         const QString file = connection->filePathForURI(path, false);
         return file.isNull() ? nullptr : HTTPAsyncFileResponse::create(file, connection);
     };
@@ -701,7 +746,8 @@ TEST_F(ConnectionTest, FileThatShrinksAbortsAndCloses)
     h.connection->requireAuthentication = false;
     const QString path = root + "/shrinks.bin";
     HTTPConnection *connection = h.connection.get();
-    h.connection->responder = [connection, path](const QString &, const QString &) -> std::shared_ptr<HTTPResponse> {
+    h.connection->responder = [connection, path](const QString &,
+                                                 const QString &) -> std::shared_ptr<HTTPResponse> {
         auto response = HTTPFileResponse::create(path, connection);
         QFile::resize(path, 100);
         return response;
@@ -723,7 +769,10 @@ public:
     uint64_t contentLength() override { return 0; }
     uint64_t offset() override { return 0; }
     void setOffset(uint64_t) override {}
-    QByteArray readDataOfLength(size_t) override { return pieces.isEmpty() ? QByteArray() : pieces.takeFirst(); }
+    QByteArray readDataOfLength(size_t) override
+    {
+        return pieces.isEmpty() ? QByteArray() : pieces.takeFirst();
+    }
     bool isDone() override { return pieces.isEmpty(); }
     bool isChunked() override { return true; }
     bool delayResponseHeaders() override { return delayed; }
@@ -749,7 +798,8 @@ TEST_F(ConnectionTest, ChunkedResponseWithDelayedHeadersIgnoresRange)
     EXPECT_TRUE(out.contains("\r\nAccept-Ranges: none\r\n")) << "the response's own fields replace";
     EXPECT_TRUE(out.contains("\r\nX-Extra: 1\r\n"));
     EXPECT_FALSE(out.contains("Content-Length"));
-    EXPECT_TRUE(out.endsWith("\r\n\r\n5\r\nhello\r\n1a\r\nzzzzzzzzzzzzzzzzzzzzzzzzzz\r\n0\r\n\r\n"));
+    EXPECT_TRUE(
+        out.endsWith("\r\n\r\n5\r\nhello\r\n1a\r\nzzzzzzzzzzzzzzzzzzzzzzzzzz\r\n0\r\n\r\n"));
     EXPECT_FALSE(h.socket->isDisconnected());
 }
 
@@ -758,7 +808,8 @@ TEST_F(ConnectionTest, ResponseStatusIsUsed)
     Harness h(root);
     h.connection->requireAuthentication = false;
     h.connection->responder = [](const QString &, const QString &) {
-        return std::make_shared<HTTPDataResponse>("made", 201, HTTPHeaderList{{"Content-Type", "text/plain"}});
+        return std::make_shared<HTTPDataResponse>("made", 201,
+                                                  HTTPHeaderList{{"Content-Type", "text/plain"}});
     };
     const auto r = h.exchange(get("/x"));
     EXPECT_EQ(r->statusLine, "HTTP/1.1 201 Created");
@@ -777,7 +828,8 @@ TEST_F(ConnectionTest, ReportsFromAResponseNotCurrentAreLoggedAndIgnored)
     h.queue->drain();
     EXPECT_TRUE(log.contains(h.connection->logPrefixForTest() +
                              ": responseHasAvailableData: - Sender is not current httpResponse"));
-    EXPECT_TRUE(log.contains(h.connection->logPrefixForTest() + ": responseDidAbort: - Sender is not current httpResponse"));
+    EXPECT_TRUE(log.contains(h.connection->logPrefixForTest() +
+                             ": responseDidAbort: - Sender is not current httpResponse"));
     EXPECT_FALSE(h.socket->isDisconnected());
 }
 
@@ -805,14 +857,17 @@ TEST_F(ConnectionTest, FilePathForURIStaysBelowTheRoot)
     EXPECT_EQ(c.filePathForURI("/dir/", false), root + "/dir/index.html");
     EXPECT_TRUE(c.filePathForURI("/noindex", false).isNull());
     EXPECT_EQ(c.filePathForURI("/dir/../small.txt", false), root + "/small.txt");
-    for (const char *outside : {"/..", "/../etc/passwd", "/%2e%2e/x", "/dir/../..", "/..%2fx", "/dir/..", "/%zz", "/%00"})
+    for (const char *outside :
+         {"/..", "/../etc/passwd", "/%2e%2e/x", "/dir/../..", "/..%2fx", "/dir/..", "/%zz", "/%00"})
         EXPECT_TRUE(c.filePathForURI(outside, true).isNull()) << outside;
     EXPECT_TRUE(log.contains(c.logPrefixForTest() + ": Request for file outside document root"));
 
     Harness noRoot{QString()};
     EXPECT_TRUE(noRoot.connection->filePathForURI("/x", true).isNull());
-    EXPECT_TRUE(log.contains(noRoot.connection->logPrefixForTest() + ": No configured document root"));
+    EXPECT_TRUE(
+        log.contains(noRoot.connection->logPrefixForTest() + ": No configured document root"));
     Harness relative{QStringLiteral("relative/root")};
     EXPECT_TRUE(relative.connection->filePathForURI("/x", true).isNull());
-    EXPECT_TRUE(log.contains(relative.connection->logPrefixForTest() + ": Document root is invalid file path"));
+    EXPECT_TRUE(log.contains(relative.connection->logPrefixForTest() +
+                             ": Document root is invalid file path"));
 }
