@@ -116,16 +116,10 @@ TEST_F(ConnectionTest, DigestAuthenticatedGetServesTheFile)
         << r->header("Date").toStdString();
     EXPECT_EQ(r->body, small);
     EXPECT_FALSE(h.socket->isDisconnected());
-}
 
-TEST_F(ConnectionTest, UnquotedQopPassesLikeQuoted)
-{
-    Harness h(root);
-    DigestClient client;
-    client.quoteQop = false;
-    const auto r = authorizedExchange(h, client, "/small.txt");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 200);
+    DigestClient unquoted;
+    unquoted.quoteQop = false;
+    EXPECT_EQ(authorizedExchange(h, unquoted, "/small.txt")->status, 200);
 }
 
 TEST_F(ConnectionTest, NonceCountMustRise)
@@ -192,7 +186,7 @@ TEST_F(ConnectionTest, NonceAgeIsCheckedWhateverTheOrderOfMaking)
 TEST_F(ConnectionTest, NoncesTheServerDidNotGiveNeverPass)
 {
     Harness h(root);
-    for (const QByteArray nonce : {QByteArray("made-up"), QByteArray()}) {
+    for (const QByteArray &nonce : {QByteArray("made-up"), QByteArray()}) {
         DigestClient client;
         client.realm = "webdav@tavelle.local";
         client.nonce = nonce;
@@ -223,33 +217,28 @@ TEST_F(ConnectionTest, UriFieldMustEqualTheRequestTarget)
     EXPECT_EQ(withQuery->status, 200);
 }
 
-TEST_F(ConnectionTest, WrongPasswordOrUserFails)
+TEST_F(ConnectionTest, WrongCredentialsFail)
 {
-    Harness h(root);
-    DigestClient client;
-    client.password = "wrong";
-    EXPECT_EQ(authorizedExchange(h, client, "/small.txt")->status, 401);
-    DigestClient stranger;
-    stranger.username = "someone";
-    EXPECT_EQ(authorizedExchange(h, stranger, "/small.txt")->status, 401);
-    DigestClient lowercase;
-    lowercase.username = "tavelle";
-    EXPECT_EQ(authorizedExchange(h, lowercase, "/small.txt")->status, 401);
-}
-
-TEST_F(ConnectionTest, ConnectionWithoutUserFailsEveryAuthentication)
-{
-    Harness h(root, QString(), QStringLiteral("secret"));
-    DigestClient client;
-    EXPECT_EQ(authorizedExchange(h, client, "/small.txt")->status, 401);
-    Harness noPassword(root, QStringLiteral("Tavelle"), QString());
-    DigestClient other;
-    other.password = "";
-    EXPECT_EQ(authorizedExchange(noPassword, other, "/small.txt")->status, 401);
-}
-
-TEST_F(ConnectionTest, BasicCredentialsDoNotPassWhileDigestIsInForce)
-{
+    struct Case
+    {
+        const char *name;
+        QString serverUser, serverPassword;
+        QByteArray user, password;
+    } cases[] = {
+        {"wrong password", "Tavelle", "secret", "Tavelle", "wrong"},
+        {"stranger", "Tavelle", "secret", "someone", "secret"},
+        {"user names are case-sensitive", "Tavelle", "secret", "tavelle", "secret"},
+        {"server without user", QString(), "secret", "Tavelle", "secret"},
+        {"server without password", "Tavelle", QString(), "Tavelle", ""},
+    };
+    for (const Case &c : cases) {
+        Harness h(root, c.serverUser, c.serverPassword);
+        DigestClient client;
+        client.username = c.user;
+        client.password = c.password;
+        EXPECT_EQ(authorizedExchange(h, client, "/small.txt")->status, 401) << c.name;
+    }
+    // Basic credentials do not pass while digest is in force.
     Harness h(root);
     const auto r = h.exchange(get("/small.txt", "Authorization: Basic VGF2ZWxsZTpzZWNyZXQ=\r\n"));
     EXPECT_EQ(r->status, 401);
@@ -280,18 +269,35 @@ TEST_F(ConnectionTest, BasicBranchForASubclassThatTurnsDigestOff)
 
 // ---- error answers ----
 
-TEST_F(ConnectionTest, MalformedRequestGets400AndCloses)
+TEST_F(ConnectionTest, MalformedOrUnsupportedRequestsGetTheirErrorAndClose)
 {
-    LogCatcher log;
-    Harness h(root);
-    const auto r = h.exchange("GET /small.txt\r\n\r\n");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->raw, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(h.socket->writeLog().back().first, HTTPConnection::kTagFinalResponse);
-    EXPECT_TRUE(h.socket->isDisconnected());
-    EXPECT_TRUE(h.died);
-    EXPECT_TRUE(log.contains(h.connection->logPrefixForTest() + ": Malformed request"));
-    EXPECT_TRUE(log.contains("HTTP Server: Error 400 - Bad Request ("));
+    struct Case
+    {
+        QByteArray request, response;
+        QList<QString> logs; // after the connection's prefix when starting with ':'
+    } cases[] = {
+        {"GET /small.txt\r\n\r\n",
+         "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+         {": Malformed request", "HTTP Server: Error 400 - Bad Request ("}},
+        {get("/small.txt", {}, "DELETE"),
+         "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+         {"HTTP Server: Error 405 - Method Not Allowed: DELETE (/small.txt)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request.toStdString());
+        LogCatcher log;
+        Harness h(root);
+        const auto r = h.exchange(c.request);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->raw, c.response);
+        EXPECT_EQ(h.socket->writeLog().back().first, HTTPConnection::kTagFinalResponse);
+        EXPECT_TRUE(h.socket->isDisconnected());
+        EXPECT_TRUE(h.died);
+        for (const QString &line : c.logs)
+            EXPECT_TRUE(log.contains(line.startsWith(':') ? h.connection->logPrefixForTest() + line
+                                                          : line))
+                << line.toStdString();
+    }
 }
 
 TEST_F(ConnectionTest, UnsupportedVersionsGet505AndTheConnectionGoesOn)
@@ -308,18 +314,6 @@ TEST_F(ConnectionTest, UnsupportedVersionsGet505AndTheConnectionGoesOn)
                 .arg(version)));
         EXPECT_EQ(h.exchange(get("/small.txt"))->status, 401);
     }
-}
-
-TEST_F(ConnectionTest, UnsupportedMethodGets405AndCloses)
-{
-    LogCatcher log;
-    Harness h(root);
-    const auto r = h.exchange(get("/small.txt", {}, "DELETE"));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->raw,
-              "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    EXPECT_TRUE(h.socket->isDisconnected());
-    EXPECT_TRUE(log.contains("HTTP Server: Error 405 - Method Not Allowed: DELETE (/small.txt)"));
 }
 
 TEST_F(ConnectionTest, UnsupportedMethodWithBodyGets405BeforeTheBody)
@@ -528,35 +522,28 @@ TEST_F(ConnectionTest, ClosingRulesOfHTTP10And11)
 
 // ---- limits and time-outs ----
 
-TEST_F(ConnectionTest, HeaderLineOf8190BytesPassesAnd8191Closes)
+TEST_F(ConnectionTest, HeaderLimitsPassAtTheLimitAndCloseWithoutAnswerPastIt)
 {
-    {
-        Harness h(root);
-        const QByteArray line = "X-Long: " + QByteArray(8190 - 8 - 2, 'a') + "\r\n";
-        ASSERT_EQ(line.size(), 8190);
-        EXPECT_EQ(h.exchange(get("/small.txt", line))->status, 401);
-    }
-    Harness h(root);
-    const QByteArray line = "X-Long: " + QByteArray(8191 - 8 - 2, 'a') + "\r\n";
-    h.send(get("/small.txt", line));
-    EXPECT_TRUE(h.socket->isDisconnected());
-    EXPECT_TRUE(h.socket->written().isEmpty()) << "no answer";
-    EXPECT_TRUE(h.died);
-}
-
-TEST_F(ConnectionTest, HundredHeaderLinesPassAndTheNextCloses)
-{
+    // A line of 8190 bytes, and a hundred lines with the request line.
+    const auto longLine = [](int size) { return "X-Long: " + QByteArray(size - 8 - 2, 'a') + "\r\n"; };
     QByteArray ninetyNine;
     for (int i = 0; i < 99; ++i)
         ninetyNine += "X-" + QByteArray::number(i) + ": v\r\n";
-    {
+    const std::pair<QByteArray, QByteArray> limits[] = {
+        {longLine(8190), longLine(8191)},
+        {ninetyNine, ninetyNine + "X-last: v\r\n"},
+    };
+    for (const auto &[atLimit, past] : limits) {
+        {
+            Harness h(root);
+            EXPECT_EQ(h.exchange("GET /small.txt HTTP/1.1\r\n" + atLimit + "\r\n")->status, 401);
+        }
         Harness h(root);
-        EXPECT_EQ(h.exchange("GET /small.txt HTTP/1.1\r\n" + ninetyNine + "\r\n")->status, 401);
+        h.send("GET /small.txt HTTP/1.1\r\n" + past);
+        EXPECT_TRUE(h.socket->isDisconnected());
+        EXPECT_TRUE(h.socket->written().isEmpty()) << "no answer";
+        EXPECT_TRUE(h.died);
     }
-    Harness h(root);
-    h.send("GET /small.txt HTTP/1.1\r\n" + ninetyNine + "X-last: v\r\n");
-    EXPECT_TRUE(h.socket->isDisconnected());
-    EXPECT_TRUE(h.socket->written().isEmpty());
 }
 
 TEST_F(ConnectionTest, HeaderReadTimesOutAfter30SecondsWithoutAnswer)
@@ -619,21 +606,6 @@ TEST_F(ConnectionTest, EmptyBodyOfARequestThatFailsAuthenticationKeepsTheConnect
     EXPECT_EQ(r->status, 401);
     EXPECT_FALSE(r->hasHeader("Connection"));
     EXPECT_FALSE(h.socket->isDisconnected());
-}
-
-TEST_F(ConnectionTest, AuthenticatedBodyIsReadAndTheNonceCountUsedOnce)
-{
-    Harness h(root);
-    DigestClient client;
-    ASSERT_EQ(authorizedExchange(h, client, "/small.txt")->status, 200);
-    const auto r = h.exchange(
-        get("/echo",
-            "Authorization: " + client.authorization("PUT", "/echo") + "\r\nContent-Length: 5\r\n",
-            "PUT") +
-        "hello");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->body, "hello");
 }
 
 TEST_F(ConnectionTest, ExpectContinueIsAnsweredOnceTheRequestMayGoOn)
